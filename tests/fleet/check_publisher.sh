@@ -48,6 +48,15 @@ expect_code() {
   expect "exit code" "$code" "$1"
 }
 
+# expect_refusal BROKER OPTIONS: that the client's refusal is reported with the broker's name, with these options for the client.
+expect_refusal() {
+  printf '%s' "$2" >settings/mosquitto_pub
+  stand_in mosquitto_pub <<<'echo "Error: Connection refused" >&2; exit 1'
+  stand_in tarnvod <<<'while echo frame; do sleep 0.05; done 2>/dev/null; exit 0'
+  expect_code 1 2
+  expect complaint "$(sort --unique output)" "tarnvod-publish: $1: Connection refused"
+}
+
 case $3 in
   EachFrameBecomesAMessage)
     expect_code 0 2
@@ -85,10 +94,31 @@ case $3 in
     done ;;
   ACameraThatIsNoNumberIsRefused)
     expect_code 2 street
-    grep --quiet usage output ;;
+    expect complaint "$(head -n 1 output)" "tarnvod-publish: 'street' is not a camera number"
+    grep --quiet "^usage: tarnvod-publish CAMERA" output ;;
+  HelpIsNotAnError)
+    for option in --help -h; do
+      "$publisher" "$option" >output 2>errors
+      grep --quiet "^usage: tarnvod-publish CAMERA" output
+      expect errors "$(<errors)" ""
+    done ;;
   AMissingSiteIsRefused)
     unset TARNVOD_SITE
     expect_code 1 2
-    grep --quiet "TARNVOD_SITE: names where the device stands" output ;;
+    expect complaint "$(<output)" "tarnvod-publish: TARNVOD_SITE is not set; it names the site of this device" ;;
+  AMissingSettingsFolderIsRefused)
+    rmdir settings
+    expect_code 1 2
+    expect complaint "$(<output)" "tarnvod-publish: cannot enter the settings folder $folder/settings" ;;
+  AMissingClientIsRefused)
+    rm bin/mosquitto_pub
+    ln -s "$(command -v bash)" "$(command -v uname)" bin/
+    PATH=$folder/bin expect_code 1 2
+    expect complaint "$(<output)" \
+      "tarnvod-publish: mosquitto_pub is not installed (on Debian: mosquitto-clients), or not in PATH" ;;
+  ABrokerThatRefusesIsNamed)
+    expect_refusal "broker localhost" ""
+    expect_refusal "broker broker.example:8883" $'--host broker.example\n-p 8883\n--qos 1'
+    expect_refusal "broker broker.example:1884" "-L mqtts://gate:secret@broker.example:1884/topic" ;;
   *) echo "unknown outcome: $3" >&2; exit 2 ;;
 esac
